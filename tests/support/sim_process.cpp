@@ -1,0 +1,1 @@
+#include "tests/support/sim_process.h"
