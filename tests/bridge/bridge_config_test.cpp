@@ -58,11 +58,21 @@ TEST_F(BridgeConfigFile, EachFaultIsNamedWithItsLine) {
       {"[a]\ndevice = ttyUSB0\n", ":2: device: takes the path of a device file"},
       {"[a]\ntcp = h:1\ncistern-litres = -5\n", ":3: cistern-litres: takes whole litres"},
       {"[bridge]\nhttp = 9120\n", ": no controller section"},
+      {"[a]\ntcp = h:1\rname = b\n\ncolour\n", ":2: holds the control character 0x0D at column 10"},
+      {"[a]\n\xff\x01\n", ":2: holds the control character 0x01 at column 2"},
+      {"[a]\nlong\n", ":2: expected key = value, got \"long\"\n"},
+      {"[bridge]\nmqtt = mqtt://site:s3cret@broker\n[a]\ntcp = h:1\n",
+       ":2: mqtt: a user or password does not go into the URL: give them in mqtt-user and mqtt-password-file\n"},
   };
   for (const auto& row : rows) {
     EXPECT_FALSE(FromFile(row.text)) << row.text;
-    EXPECT_EQ(error_.rfind(File() + row.error, 0), 0u) << row.text << "\ngave: " << error_;
+    EXPECT_EQ((error_ + "\n").rfind(File() + row.error, 0), 0u) << row.text << "\ngave: " << error_;
   }
+  EXPECT_FALSE(FromFile(std::string("[a]\nname = b\0c\ntcp = h:1\n", 24)));
+  EXPECT_EQ(error_, File() + ":2: holds the control character 0x00 at column 9");
+  // A faulty line of any length is quoted in 120 characters.
+  EXPECT_FALSE(FromFile("[a]\n" + std::string(1'000'000, 'x') + "\n"));
+  EXPECT_EQ(error_, File() + ":2: expected key = value, got \"" + std::string(120, 'x') + "\"... (1000000 characters)");
 }
 
 TEST_F(BridgeConfigFile, AGoodFileWithTheCommandLineWinningOverItsBridgeSection) {
