@@ -51,14 +51,30 @@ TEST_F(BridgeConfigFile, EachFaultIsNamedWithItsLine) {
       {"[bridge]\ninterval = 1e3\n[a]\ntcp = h:1\n", ":2: interval: takes milliseconds 0..3600000"},
       {"[bridge]\nbroker = x\n", ":2: broker: unknown key in [bridge]"},
       {"[a]\nport = COM0\n", ":2: port: takes COM1..COM255"},
+      {"[a]\nport = COM12345678901234567890\n", ":2: port: takes COM1..COM255"},
+      {"[a]\ntcp = 10.0.0.7:10001\n[b]\ntcp = 10.0.0.7:10001\n", ":3: tcp 10.0.0.7:10001 is the link of a already"},
+      {"[a]\nport = COM7\n[b]\nport = com7\n", ":3: port com7 is the link of a already"},
+      {"[a]\ndevice = /dev/null\n[b]\ndevice = /dev/../dev/null\n", ":3: device /dev/../dev/null is the link of a"},
       {"[a]\ndevice = ttyUSB0\n", ":2: device: takes the path of a device file"},
       {"[a]\ntcp = h:1\ncistern-litres = -5\n", ":3: cistern-litres: takes whole litres"},
       {"[bridge]\nhttp = 9120\n", ": no controller section"},
+      {"[a]\ntcp = h:1\rname = b\n\ncolour\n", ":2: holds the control character 0x0D at column 10"},
+      {"[a]\n\xff\x01\n", ":2: holds the control character 0x01 at column 2"},
+      {"[a]\nlong\n", ":2: expected key = value, got \"long\"\n"},
+      {"[bridge]\nmqtt = mqtt://site:s3cret@broker\n[a]\ntcp = h:1\n",
+       ":2: mqtt: a user or password does not go into the URL: give them in mqtt-user and mqtt-password-file\n"},
   };
   for (const auto& row : rows) {
     EXPECT_FALSE(FromFile(row.text)) << row.text;
-    EXPECT_EQ(error_.rfind(File() + row.error, 0), 0u) << row.text << "\ngave: " << error_;
+    EXPECT_EQ((error_ + "\n").rfind(File() + row.error, 0), 0u) << row.text << "\ngave: " << error_;
   }
+  EXPECT_FALSE(FromFile(std::string("[a]\nname = b\0c\ntcp = h:1\n", 24)));
+  EXPECT_EQ(error_, File() + ":2: holds the control character 0x00 at column 9");
+  // A faulty line of any length is quoted in 120 characters.
+  EXPECT_FALSE(FromFile("[a]\n" + std::string(1'000'000, 'x') + "\n"));
+  EXPECT_EQ(error_, File() + ":2: expected key = value, got \"" + std::string(120, 'x') + "\"... (1000000 characters)");
+  EXPECT_FALSE(FromFile("[" + std::string(1'000'000, 'n') + " ]\ntcp = h:1\n"));
+  EXPECT_EQ(error_.size(), 403u) << "a name echoed in part";
 }
 
 TEST_F(BridgeConfigFile, AGoodFileWithTheCommandLineWinningOverItsBridgeSection) {
@@ -83,8 +99,7 @@ TEST_F(BridgeConfigFile, AGoodFileWithTheCommandLineWinningOverItsBridgeSection)
   EXPECT_EQ(north.cisternLitres, 6500);
   const ControllerConfig& south = config->controllers[1];
   EXPECT_EQ(south.name, "south_2");
-  EXPECT_EQ(south.device, "/dev/ttyUSB0");
-  EXPECT_EQ(south.connection.comPort, 255);
+  EXPECT_EQ(south.connection.devicePath, "/dev/ttyUSB0");
   ASSERT_TRUE(config->mqtt);
   EXPECT_EQ(config->mqtt->broker.Text(), "broker.example:1883");
   EXPECT_EQ(config->mqtt->password, "s3cret");
