@@ -61,6 +61,9 @@ TEST_F(BridgeConfigFile, EachFaultIsNamedWithItsLine) {
       {"[a]\ntcp = h:1\rname = b\n\ncolour\n", ":2: holds the control character 0x0D at column 10"},
       {"[a]\n\xff\x01\n", ":2: holds the control character 0x01 at column 2"},
       {"[a]\nlong\n", ":2: expected key = value, got \"long\"\n"},
+      {"[bridge]\nmqtt = mqtt://b\ndiscovery-prefix = ha/#\n[a]\ntcp = h:1\n",
+       ":3: discovery-prefix: takes a topic prefix such as homeassistant"},
+      {"[bridge]\ndiscovery-prefix = ha\n[a]\ntcp = h:1\n", ":2: discovery-prefix: is of no use without an MQTT broker"},
       {"[bridge]\nmqtt = mqtt://site:s3cret@broker\n[a]\ntcp = h:1\n",
        ":2: mqtt: a user or password does not go into the URL: give them in mqtt-user and mqtt-password-file\n"},
   };
