@@ -2,6 +2,7 @@
 // anything is opened, and a good file read the way the README describes it.
 #include <gtest/gtest.h>
 
+#include "bridge/announced.h"
 #include "bridge/bridge_config.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_dir.h"
@@ -61,6 +62,9 @@ TEST_F(BridgeConfigFile, EachFaultIsNamedWithItsLine) {
       {"[a]\ntcp = h:1\rname = b\n\ncolour\n", ":2: holds the control character 0x0D at column 10"},
       {"[a]\n\xff\x01\n", ":2: holds the control character 0x01 at column 2"},
       {"[a]\nlong\n", ":2: expected key = value, got \"long\"\n"},
+      {"[bridge]\nmqtt = mqtt://b\ndiscovery-prefix = ha/#\n[a]\ntcp = h:1\n",
+       ":3: discovery-prefix: takes a topic prefix such as homeassistant"},
+      {"[bridge]\ndiscovery-prefix = ha\n[a]\ntcp = h:1\n", ":2: discovery-prefix: is of no use without an MQTT broker"},
       {"[bridge]\nmqtt = mqtt://site:s3cret@broker\n[a]\ntcp = h:1\n",
        ":2: mqtt: a user or password does not go into the URL: give them in mqtt-user and mqtt-password-file\n"},
   };
@@ -149,6 +153,30 @@ TEST(BridgeCommandLine, OneControllerAndItsFaces) {
   EXPECT_TRUE(secure->mqtt->tls);
   EXPECT_EQ(secure->mqtt->broker.port, 8883);
   EXPECT_EQ(secure->controllers[0].name, "velta");
+}
+
+// What one start announced is remembered; the next start is handed what it no longer announces.
+TEST_F(BridgeConfigFile, AControllerLeftOutIsHandedOverOnceAtTheNextStart) {
+  MqttConfig mqtt;
+  mqtt.discoveryPrefix = "ha";
+  mqtt.stateDirectory = (dir_ / "state").string();
+  const auto start = [&](std::vector<std::string> names) {
+    std::vector<ControllerConfig> controllers;
+    for (const std::string& name : names) controllers.push_back({name, "tcp h:1", {}, {}, 0});
+    std::string warning;
+    const auto forgotten = TakeOverAnnounced(mqtt, controllers, warning);
+    EXPECT_EQ(warning, "");
+    return forgotten;
+  };
+  EXPECT_TRUE(start({"a", "b"}).empty());
+  EXPECT_EQ(start({"a"}), std::vector<std::string>{"ha/+/velta_b/+/config"});
+  EXPECT_TRUE(start({"a"}).empty());
+  // A state directory that cannot be made costs the removal only, and says so.
+  mqtt.stateDirectory = (dir_ / "site.conf").string();
+  test::WriteFile(mqtt.stateDirectory, "");
+  std::string warning;
+  EXPECT_TRUE(TakeOverAnnounced(mqtt, {}, warning).empty());
+  EXPECT_NE(warning.find("cannot remember the announced controllers"), std::string::npos) << warning;
 }
 
 }  // namespace
